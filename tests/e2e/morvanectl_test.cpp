@@ -24,6 +24,7 @@
 #include "console.h"
 #include "endpoint.h"
 #include "host.h"
+#include "http.h"
 #include "status.h"
 #include "test_home.h"
 
@@ -463,10 +464,11 @@ TEST_F(morvanectl_test, reset_answered_no_on_the_terminal) {
 }
 
 // The stand-in service (tests/tools/service_stand_in.py) on a port of its
-// own, accepting one key, for as long as the object lives.
+// own, accepting one key, for as long as the object lives; over HTTPS with
+// the certificate and key of a PEM file.
 class stand_in_service {
  public:
-  explicit stand_in_service(const std::string& key) {
+  explicit stand_in_service(const std::string& key, const std::string& pem = "") {
     int out[2];
     if (pipe(out) != 0) return;
     fflush(stdout);
@@ -474,7 +476,7 @@ class stand_in_service {
     if (child_ == 0) {
       dup2(out[1], 1);
       execl(MORVANE_PYTHON, MORVANE_PYTHON, MORVANE_TEST_TOOLS_DIR "/service_stand_in.py",
-            key.c_str(), static_cast<char*>(nullptr));
+            key.c_str(), pem.empty() ? nullptr : pem.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
@@ -488,6 +490,7 @@ class stand_in_service {
     waitpid(child_, nullptr, 0);
   }
   std::string base_url() const { return "http://127.0.0.1:" + port_ + "/v1"; }
+  std::string port() const { return port_; }
 
  private:
   pid_t child_ = -1;
@@ -623,6 +626,83 @@ TEST_F(morvanectl_test, doctor_outcomes) {
     EXPECT_EQ(home_files(), before);
   }
   setenv("PATH", path_before.c_str(), 1);
+}
+
+// Where the key may go, on libcurl's own reading of each address (the one
+// it connects by): plain HTTP only to this machine, and only where no
+// reader could take the address for another. Nothing here connects.
+TEST(key_rule, addresses) {
+  const struct {
+    const char* url;
+    key_route route;
+  } rows[] = {
+      {"https://api.veskara.com/v1/models", key_route::https},
+      {"HTTPS://api.veskara.com/v1/models", key_route::https},
+      {"http://127.0.0.1:9/v1/models", key_route::loopback_http},
+      {"HTTP://127.0.0.1:9/v1/models", key_route::loopback_http},
+      {"http://127.200.3.4:9/v1/models", key_route::loopback_http},
+      {"http://LocalHost:9/v1/models", key_route::loopback_http},
+      {"http://[::1]:9/v1/models", key_route::loopback_http},
+      // libcurl connects to 127.0.0.1 for these, and says so.
+      {"http://0x7f.1/v1/models", key_route::loopback_http},
+      {"http://2130706433/v1/models", key_route::loopback_http},
+      {"http://127.1/v1/models", key_route::loopback_http},
+      // ... and to 87.0.0.1 for these: octal.
+      {"http://0127.0.0.1:9/v1/models", key_route::withheld},
+      {"http://00127.0.0.1:9/v1/models", key_route::withheld},
+      {"http://user:secret@127.0.0.1:9/v1/models", key_route::withheld},
+      {"http://example.com\\@127.0.0.1:9/v1/models", key_route::withheld},
+      {"http://127.0.0.1\\@example.com/v1/models", key_route::withheld},
+      {"http://example.com#@127.0.0.1:9/v1/models", key_route::withheld},
+      {"http://example.com?@127.0.0.1:9/v1/models", key_route::withheld},
+      {"http://127.0.0.1./v1/models", key_route::withheld},
+      {"http://localhost.example.com/v1/models", key_route::withheld},
+      {"http://128.0.0.1/v1/models", key_route::withheld},
+      {"http://[::2]/v1/models", key_route::withheld},
+      {"ftp://127.0.0.1/v1/models", key_route::not_web},
+      {"127.0.0.1:9/v1/models", key_route::not_web},
+      {"http://127.0.0.1:99999/v1/models", key_route::not_web},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(route_of(row.url), row.route) << row.url;
+    if (row.route == key_route::withheld || row.route == key_route::not_web) {
+      const web_reply reply = get_with_key(row.url, u"sk-never-sent-0123", "", 100);
+      EXPECT_EQ(reply.failure,
+                row.route == key_route::withheld ? web_failure::key_withheld : web_failure::not_web)
+          << row.url;
+    }
+  }
+}
+
+// The key goes over TLS only with a certificate the system trusts, follows
+// no redirect, and through a proxy only inside a tunnel.
+TEST_F(morvanectl_test, key_is_sent_only_where_the_rule_allows) {
+  const std::string key = "sk-rule-key-0123456789", pem = std::string(getenv("HOME")) + "/tls.pem";
+  ASSERT_EQ(system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
+                    "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -days 1 -keyout " +
+                    pem + " -out " + pem + " 2>/dev/null")
+                       .c_str()),
+            0);
+  const stand_in_service tls(key, pem), plain(key);
+  std::string closed;  // a port where nothing listens any more
+  {
+    const stand_in_service gone("");
+    closed = "http://127.0.0.1:" + gone.port();
+  }
+  const wide sent = from_utf8(key);
+  const web_reply untrusted =
+      get_with_key("https://127.0.0.1:" + tls.port() + "/v1/models", sent, "", 10000);
+  EXPECT_EQ(untrusted.failure, web_failure::secure_channel);
+  EXPECT_EQ(untrusted.status, 0);
+  EXPECT_EQ(get_with_key(plain.base_url() + "/models", sent, "", 10000).status, 200);
+  EXPECT_EQ(get_with_key(plain.base_url() + "/moved/models", sent, "", 10000).status, 301);
+  EXPECT_EQ(get_with_key(plain.base_url() + "/models", sent, closed, 10000).failure,
+            web_failure::key_withheld);
+  EXPECT_EQ(
+      get_with_key("https://127.0.0.1:" + tls.port() + "/v1/models", sent, closed, 10000).failure,
+      web_failure::proxy_failed);
+  EXPECT_EQ(reach_proxy(closed, 10000).failure, web_failure::refused);
+  EXPECT_EQ(reach_proxy("127.0.0.1:" + plain.port(), 10000).failure, web_failure::none);
 }
 
 }  // namespace
