@@ -24,6 +24,7 @@
 #include "console.h"
 #include "endpoint.h"
 #include "host.h"
+#include "http.h"
 #include "status.h"
 #include "test_home.h"
 
@@ -129,6 +130,8 @@ class morvanectl_test : public user_test {
 
 TEST_F(morvanectl_test, sign_in_status_and_reset_write_what_the_window_writes) {
   put(config_file_suffix, "model = \"mine\"\n");
+  const bytes own_key = "{\"OPENAI_API_KEY\": \"sk-own-key-0123456789\"}\n";
+  put(auth_file_suffix, own_key);
   outcome signed_in = run({"sign-in", "--lang", "en"}, "  sk-cli-key-0123456789 \r\nsecond line\n");
   EXPECT_EQ(signed_in.exit_code, 0) << signed_in.errors;
   EXPECT_EQ(signed_in.output, text("ok_cli") + "\n");
@@ -152,13 +155,26 @@ TEST_F(morvanectl_test, sign_in_status_and_reset_write_what_the_window_writes) {
   EXPECT_EQ(file(config_file_suffix), cli_template);
   reset = run({"reset", "--yes", "--lang", "en"});
   EXPECT_EQ(reset.exit_code, 0) << reset.errors;
-  EXPECT_EQ(reset.output, text("rst_ok") + "\n");
+  EXPECT_EQ(reset.output, "Configuration has been reset.\n") << "no desktop app to restart";
   EXPECT_EQ(file(config_file_suffix), "model = \"mine\"\n");
-  EXPECT_FALSE(has(auth_file_suffix));
+  EXPECT_EQ(file(auth_file_suffix), own_key);
 
+  // The key given back is the user's own, not a Sign in through Morvane.
+  reset = run({"reset", "--yes", "--json"});
+  EXPECT_EQ(reset.output, "{\"changed\": false, \"platform\": null, \"codex_home\": \"" +
+                              to_utf8(codex_home()) + "\"}\n");
+  status = run({"status", "--lang", "en"});
+  EXPECT_EQ(status.exit_code, 3);
+  EXPECT_EQ(status.output, "Your own key is in place; not signed in through Morvane.\nKey: " +
+                               to_utf8(masked_key(u"sk-own-key-0123456789")) + "\n");
   status = run({"status", "--json"});
   EXPECT_EQ(status.exit_code, 3);
-  EXPECT_EQ(status.output,
+  EXPECT_EQ(status.output, "{\"signed_in\": false, \"platform\": null, \"key\": \"" +
+                               to_utf8(masked_key(u"sk-own-key-0123456789")) +
+                               "\", \"key_shown\": false, \"codex_home\": \"" +
+                               to_utf8(codex_home()) + "\"}\n");
+  remove(auth_file_suffix);
+  EXPECT_EQ(run({"status", "--json"}).output,
             "{\"signed_in\": false, \"platform\": null, \"key\": null, \"key_shown\": false, "
             "\"codex_home\": \"" +
                 to_utf8(codex_home()) + "\"}\n");
@@ -167,6 +183,7 @@ TEST_F(morvanectl_test, sign_in_status_and_reset_write_what_the_window_writes) {
 // A refused key, a usage error or input that cannot be used changes nothing.
 TEST_F(morvanectl_test, refusals_change_nothing) {
   put(config_file_suffix, "model = \"mine\"\n");
+  ASSERT_EQ(run({"sign-in"}, "sk-valid-key-123\n").exit_code, 0);
   put(u"/big-key", bytes(max_key_input + 1, 'k'));
   struct refusal {
     std::vector<std::string> arguments;
@@ -188,9 +205,20 @@ TEST_F(morvanectl_test, refusals_change_nothing) {
        "Cannot read the key file.\ncannot read " + key_file +
            "-missing: No such file or directory\n"},
       {{"sign-in", "--platform", "desktop"}, "sk-valid-key-123\n", 2, "only on Windows"},
-      {{"sign-in", "--key", "sk-valid-key-123"}, "", 2, "unknown option --key"},
+      // clang-format off
+      {{"sign-in", "--key", "sk-live-0123456789"}, "", 2, "argument 2 is not an option\nargument 3 looks like a key"},
+      {{"sign-in", "--key=sk-live-12345"}, "", 2, "argument 2 looks like a key"},
+      {{"--lang", "vi", "sign-in", "sk-live-0123456789"}, "", 2, "argument 4 was not expected"},
+      {{"sign-in", "--key-file", "sk-live-0123456789", "--lang", "vi"}, "", 2, "không đọc được tệp ở đối số 3: "},
+      {{"sign-in", "--key-file"}, "sk-valid-key-123\n", 2, "--key-file needs a value"},
       {{"sign-in", "--show-key"}, "sk-valid-key-123\n", 2, "--show-key does not go with sign-in"},
-      {{"logout"}, "", 2, "unknown command logout"},
+      {{"status", "--platform", "AbCdEf0123456789abcdef"}, "", 2, "takes cli or desktop\nargument 3 looks like a key"},
+      {{"reset", "--yes=no"}, "", 2, "--yes takes no value"},
+      {{"reset", "--yes", "--lang", "en", "--x=sk-live-0123456789"}, "", 2, "argument 5 is not an option\nargument 5 looks"},
+      {{"doctor", "--offline=0123456789abcdefghijklmnop"}, "", 2, "argument 2 looks like a key"},
+      {{"help", "sk-live-0123456789"}, "", 2, "argument 2 is not a command\nargument 2 looks"},
+      // clang-format on
+      {{"logout"}, "", 2, "argument 1 is not a command\n\nUsage"},
       {{}, "", 2, "no command"},
       {{"status", "--lang", "fr"}, "", 2, "--lang takes vi or en"},
   };
@@ -200,6 +228,8 @@ TEST_F(morvanectl_test, refusals_change_nothing) {
     SCOPED_TRACE(r.error);
     EXPECT_EQ(result.exit_code, r.exit_code) << result.errors;
     EXPECT_NE(result.errors.find(r.error), std::string::npos) << result.errors;
+    for (const char* part_of_key : {"live-", "0123456789"})
+      EXPECT_EQ(result.errors.find(part_of_key), std::string::npos) << "a key shows";
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(home_files(), before);
   }
@@ -329,12 +359,17 @@ TEST_F(morvanectl_test, json_and_check_say_whether_anything_changes) {
       EXPECT_EQ(stat(to_utf8(path(suffix)).c_str(), &info) == 0 ? info.st_mode & 077 : 1, 0u);
     }
   };
+  // The same key as saved by Notepad: a byte-order mark, CRLF, a second line.
+  const std::string notepad = to_utf8(path(u"-notepad.txt"));
+  ASSERT_TRUE(raw_write(from_utf8(notepad), "\xEF\xBB\xBFsk-same-key-1234\r\nsecond\r\n"));
   // clang-format off
   const step steps[] = {
       {{"sign-in", "--json", "--check"}, key, 0, json("true", "\"cli\""), false},
       {{"sign-in", "--json"}, key, 0, json("true", "\"cli\""), true},
       {{"sign-in", "--json"}, key, 0, json("false", "\"cli\""), false},
       {{"sign-in", "--lang", "en"}, key, 0, "Already signed in; nothing to change.\n", false},
+      {{"sign-in", "--check", "--lang", "en"}, key, 0, "Already signed in; nothing to change.\n", false},
+      {{"sign-in", "--json", "--key-file", notepad}, "", 0, json("false", "\"cli\""), false},
       {{"sign-in", "--check", "--lang", "en"}, "sk-other-key-123\n", 0, "Sign in would change the set-up of this device.\n", false},
       {{"sign-in", "--json", "--check"}, "short\n", 3, json("false", "null", refused.c_str()), false},
       {{"reset", "--json", "--check"}, "", 0, json("true", "null"), false},
@@ -342,9 +377,10 @@ TEST_F(morvanectl_test, json_and_check_say_whether_anything_changes) {
       {{"reset", "--yes", "--json"}, "", 0, json("false", "null"), false},
       {{"reset", "--yes", "--lang", "en"}, "", 0, "Nothing to reset.\n", false},
       {{"reset", "--check", "--lang", "en"}, "", 0, "Nothing to reset.\n", false},
-      {{"sign-in", "--json", "--lang", "en"}, key, 1, json("false", "null", not_written.c_str()), false},
+      {{"sign-in", "--json", "--lang", "en"}, key, 1, json("false", "null", not_written.c_str()), false,
+       [&] { ASSERT_TRUE(create_directory(path(auth_file_suffix))); }},
       // Failed after auth.json was written and the user's own kept aside.
-      {{"sign-in", "--json", "--lang", "en"}, key, 1, json("true", "\"cli\"", config_not_written.c_str()), true,
+      {{"sign-in", "--json", "--lang", "en"}, key, 1, json("true", "null", config_not_written.c_str()), true,
        [&] { remove(auth_file_suffix); put(auth_file_suffix, "{}"); ASSERT_TRUE(create_directory(path(config_file_suffix))); }},
       {{"sign-in", "--json"}, key, 0, json("true", "\"cli\""), true, [&] { remove(config_file_suffix); }},
       // Readable by others is not signed in yet.
@@ -360,9 +396,6 @@ TEST_F(morvanectl_test, json_and_check_say_whether_anything_changes) {
   };
   // clang-format on
   for (const step& s : steps) {
-    if (&s == &steps[11]) {
-      ASSERT_TRUE(create_directory(path(auth_file_suffix)));
-    }
     if (s.before) s.before();
     const std::string before = inodes();
     const outcome result = run(s.arguments, s.input);
@@ -385,7 +418,19 @@ TEST_F(morvanectl_test, codex_home_follows_the_variable) {
             "Signed in  \xC2\xB7  CLI\nKey: " + to_utf8(masked_key(u"sk-moved-key-123")) +
                 "\nCodex folder: " + moved + " (CODEX_HOME)\n");
 
+  // Final slashes are not part of the folder; an empty CODEX_HOME is not set.
+  set_codex_home_variable((moved + "//").c_str());
+  EXPECT_NE(run({"status", "--json"}).output.find("\"codex_home\": \"" + moved + "\"}"),
+            std::string::npos);
+  set_codex_home_variable("");
+  EXPECT_EQ(run({"sign-in"}, "sk-unset-key-123\n").exit_code, 0);
+  EXPECT_EQ(file(auth_file_suffix), auth_file_text(u"sk-unset-key-123"));
+
   set_codex_home_variable("codex");
+  EXPECT_EQ(
+      run({"status", "--json"}).output,
+      "{\"signed_in\": false, \"platform\": null, \"key\": null, \"key_shown\": false, "
+      "\"codex_home\": null, \"error\": \"CODEX_HOME must be an absolute path, not codex\"}\n");
   for (const auto& arguments : {std::vector<std::string>{"status", "--lang", "en"},
                                 std::vector<std::string>{"sign-in", "--lang", "en"},
                                 std::vector<std::string>{"reset", "--yes", "--lang", "en"}}) {
@@ -498,10 +543,11 @@ TEST_F(morvanectl_test, reset_answered_no_on_the_terminal) {
 }
 
 // The stand-in service (tests/tools/service_stand_in.py) on a port of its
-// own, accepting one key, for as long as the object lives.
+// own, accepting one key, for as long as the object lives; over HTTPS with
+// the certificate and key of a PEM file.
 class stand_in_service {
  public:
-  explicit stand_in_service(const std::string& key) {
+  explicit stand_in_service(const std::string& key, const std::string& pem = "") {
     int out[2];
     if (pipe(out) != 0) return;
     fflush(stdout);
@@ -509,7 +555,7 @@ class stand_in_service {
     if (child_ == 0) {
       dup2(out[1], 1);
       execl(MORVANE_PYTHON, MORVANE_PYTHON, MORVANE_TEST_TOOLS_DIR "/service_stand_in.py",
-            key.c_str(), static_cast<char*>(nullptr));
+            key.c_str(), pem.empty() ? nullptr : pem.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
@@ -523,6 +569,7 @@ class stand_in_service {
     waitpid(child_, nullptr, 0);
   }
   std::string base_url() const { return "http://127.0.0.1:" + port_ + "/v1"; }
+  std::string port() const { return port_; }
 
  private:
   pid_t child_ = -1;
@@ -658,6 +705,83 @@ TEST_F(morvanectl_test, doctor_outcomes) {
     EXPECT_EQ(home_files(), before);
   }
   setenv("PATH", path_before.c_str(), 1);
+}
+
+// Where the key may go, on libcurl's own reading of each address (the one
+// it connects by): plain HTTP only to this machine, and only where no
+// reader could take the address for another. Nothing here connects.
+TEST(key_rule, addresses) {
+  const struct {
+    const char* url;
+    key_route route;
+  } rows[] = {
+      {"https://api.veskara.com/v1/models", key_route::https},
+      {"HTTPS://api.veskara.com/v1/models", key_route::https},
+      {"http://127.0.0.1:9/v1/models", key_route::loopback_http},
+      {"HTTP://127.0.0.1:9/v1/models", key_route::loopback_http},
+      {"http://127.200.3.4:9/v1/models", key_route::loopback_http},
+      {"http://LocalHost:9/v1/models", key_route::loopback_http},
+      {"http://[::1]:9/v1/models", key_route::loopback_http},
+      // libcurl connects to 127.0.0.1 for these, and says so.
+      {"http://0x7f.1/v1/models", key_route::loopback_http},
+      {"http://2130706433/v1/models", key_route::loopback_http},
+      {"http://127.1/v1/models", key_route::loopback_http},
+      // ... and to 87.0.0.1 for these: octal.
+      {"http://0127.0.0.1:9/v1/models", key_route::withheld},
+      {"http://00127.0.0.1:9/v1/models", key_route::withheld},
+      {"http://user:secret@127.0.0.1:9/v1/models", key_route::withheld},
+      {"http://example.com\\@127.0.0.1:9/v1/models", key_route::withheld},
+      {"http://127.0.0.1\\@example.com/v1/models", key_route::withheld},
+      {"http://example.com#@127.0.0.1:9/v1/models", key_route::withheld},
+      {"http://example.com?@127.0.0.1:9/v1/models", key_route::withheld},
+      {"http://127.0.0.1./v1/models", key_route::withheld},
+      {"http://localhost.example.com/v1/models", key_route::withheld},
+      {"http://128.0.0.1/v1/models", key_route::withheld},
+      {"http://[::2]/v1/models", key_route::withheld},
+      {"ftp://127.0.0.1/v1/models", key_route::not_web},
+      {"127.0.0.1:9/v1/models", key_route::not_web},
+      {"http://127.0.0.1:99999/v1/models", key_route::not_web},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(route_of(row.url), row.route) << row.url;
+    if (row.route == key_route::withheld || row.route == key_route::not_web) {
+      const web_reply reply = get_with_key(row.url, u"sk-never-sent-0123", "", 100);
+      EXPECT_EQ(reply.failure,
+                row.route == key_route::withheld ? web_failure::key_withheld : web_failure::not_web)
+          << row.url;
+    }
+  }
+}
+
+// The key goes over TLS only with a certificate the system trusts, follows
+// no redirect, and through a proxy only inside a tunnel.
+TEST_F(morvanectl_test, key_is_sent_only_where_the_rule_allows) {
+  const std::string key = "sk-rule-key-0123456789", pem = std::string(getenv("HOME")) + "/tls.pem";
+  ASSERT_EQ(system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
+                    "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -days 1 -keyout " +
+                    pem + " -out " + pem + " 2>/dev/null")
+                       .c_str()),
+            0);
+  const stand_in_service tls(key, pem), plain(key);
+  std::string closed;  // a port where nothing listens any more
+  {
+    const stand_in_service gone("");
+    closed = "http://127.0.0.1:" + gone.port();
+  }
+  const wide sent = from_utf8(key);
+  const web_reply untrusted =
+      get_with_key("https://127.0.0.1:" + tls.port() + "/v1/models", sent, "", 10000);
+  EXPECT_EQ(untrusted.failure, web_failure::secure_channel);
+  EXPECT_EQ(untrusted.status, 0);
+  EXPECT_EQ(get_with_key(plain.base_url() + "/models", sent, "", 10000).status, 200);
+  EXPECT_EQ(get_with_key(plain.base_url() + "/moved/models", sent, "", 10000).status, 301);
+  EXPECT_EQ(get_with_key(plain.base_url() + "/models", sent, closed, 10000).failure,
+            web_failure::key_withheld);
+  EXPECT_EQ(
+      get_with_key("https://127.0.0.1:" + tls.port() + "/v1/models", sent, closed, 10000).failure,
+      web_failure::proxy_failed);
+  EXPECT_EQ(reach_proxy(closed, 10000).failure, web_failure::refused);
+  EXPECT_EQ(reach_proxy("127.0.0.1:" + plain.port(), 10000).failure, web_failure::none);
 }
 
 }  // namespace
