@@ -41,11 +41,6 @@ void find(check& result, verdict status, const wide& sentence) {
   result.detail += sentence;
 }
 
-bytes lower_case(bytes text) {
-  for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return text;
-}
-
 // "https://user:secret@host/v1" shows as "https://…@host/v1": a password
 // in an address is as private as the key.
 wide shown_address(const bytes& url) {
