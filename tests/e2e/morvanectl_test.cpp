@@ -720,56 +720,33 @@ TEST_F(morvanectl_test, doctor_outcomes) {
   setenv("PATH", path_before.c_str(), 1);
 }
 
-// Where the key may go, on libcurl's own reading of each address (the one
-// it connects by): plain HTTP only to this machine, and only where no
-// reader could take the address for another. Nothing here connects.
-TEST(key_rule, addresses) {
-  const struct {
-    const char* url;
-    key_route route;
-  } rows[] = {
-      {"https://api.veskara.com/v1/models", key_route::https},
-      {"HTTPS://api.veskara.com/v1/models", key_route::https},
-      {"http://127.0.0.1:9/v1/models", key_route::loopback_http},
-      {"HTTP://127.0.0.1:9/v1/models", key_route::loopback_http},
-      {"http://127.200.3.4:9/v1/models", key_route::loopback_http},
-      {"http://LocalHost:9/v1/models", key_route::loopback_http},
-      {"http://[::1]:9/v1/models", key_route::loopback_http},
-      // libcurl connects to 127.0.0.1 for these, and says so.
-      {"http://0x7f.1/v1/models", key_route::loopback_http},
-      {"http://2130706433/v1/models", key_route::loopback_http},
-      {"http://127.1/v1/models", key_route::loopback_http},
-      // ... and to 87.0.0.1 for these: octal.
-      {"http://0127.0.0.1:9/v1/models", key_route::withheld},
-      {"http://00127.0.0.1:9/v1/models", key_route::withheld},
-      {"http://user:secret@127.0.0.1:9/v1/models", key_route::withheld},
-      {"http://example.com\\@127.0.0.1:9/v1/models", key_route::withheld},
-      {"http://127.0.0.1\\@example.com/v1/models", key_route::withheld},
-      {"http://example.com#@127.0.0.1:9/v1/models", key_route::withheld},
-      {"http://example.com?@127.0.0.1:9/v1/models", key_route::withheld},
-      {"http://127.0.0.1./v1/models", key_route::withheld},
-      {"http://localhost.example.com/v1/models", key_route::withheld},
-      {"http://128.0.0.1/v1/models", key_route::withheld},
-      {"http://[::2]/v1/models", key_route::withheld},
-      {"ftp://127.0.0.1/v1/models", key_route::not_web},
-      {"127.0.0.1:9/v1/models", key_route::not_web},
-      {"http://127.0.0.1:99999/v1/models", key_route::not_web},
+// Where the key may go, on libcurl's own reading of each address (the one it
+// connects by), judged before any connection: plain HTTP only to this
+// machine, written so that no reader takes it for another. Then what goes:
+// TLS only to a trusted certificate, no redirect, through a proxy only
+// inside the tunnel (the stand-in refuses a CONNECT that shows the key).
+TEST_F(morvanectl_test, key_is_sent_only_where_the_rule_allows) {
+  // clang-format off
+  const std::pair<key_route, std::vector<const char*>> verdicts[] = {
+      {key_route::https, {"https://api.veskara.com/v1", "HTTPS://api.veskara.com/v1"}},
+      // libcurl connects to 127.0.0.1 for 0x7f.1, 2130706433 and 127.1, and says so.
+      {key_route::loopback_http, {"http://127.0.0.1:9/v1", "HTTP://127.0.0.1:9/v1", "http://127.200.3.4:9/v1", "http://LocalHost:9/v1", "http://[::1]:9/v1", "http://0x7f.1/v1", "http://2130706433/v1", "http://127.1/v1"}},
+      // ... and to 87.0.0.1 for 0127.0.0.1: octal.
+      {key_route::withheld, {"http://0127.0.0.1:9/v1", "http://00127.0.0.1:9/v1", "http://user:secret@127.0.0.1:9/v1", "http://:secret@127.0.0.1:9/v1", "http://example.com\\@127.0.0.1:9/v1", "http://127.0.0.1\\@example.com/v1", "http://example.com#@127.0.0.1:9/v1", "http://example.com?@127.0.0.1:9/v1", "http://127.0.0.1./v1", "http://localhost.example.com/v1", "http://128.0.0.1/v1", "http://[::2]/v1"}},
+      {key_route::not_web, {"ftp://127.0.0.1/v1", "127.0.0.1:9/v1", "http://127.0.0.1:99999/v1"}},
   };
-  for (const auto& row : rows) {
-    EXPECT_EQ(route_of(row.url), row.route) << row.url;
-    if (row.route == key_route::withheld || row.route == key_route::not_web) {
-      const web_reply reply = get_with_key(row.url, u"sk-never-sent-0123", "", 100);
-      EXPECT_EQ(reply.failure,
-                row.route == key_route::withheld ? web_failure::key_withheld : web_failure::not_web)
-          << row.url;
+  // clang-format on
+  const std::string key = "sk-rule-key-0123456789", pem = std::string(getenv("HOME")) + "/tls.pem";
+  const wide sent = from_utf8(key);
+  for (const auto& verdict : verdicts) {
+    for (const char* url : verdict.second) {
+      EXPECT_EQ(route_of(url), verdict.first) << url;
+      if (verdict.first != key_route::withheld && verdict.first != key_route::not_web) continue;
+      const web_failure refusal =
+          verdict.first == key_route::withheld ? web_failure::key_withheld : web_failure::not_web;
+      EXPECT_EQ(get_with_key(url, sent, "", 100).failure, refusal) << url;
     }
   }
-}
-
-// The key goes over TLS only with a certificate the system trusts, follows
-// no redirect, and through a proxy only inside a tunnel.
-TEST_F(morvanectl_test, key_is_sent_only_where_the_rule_allows) {
-  const std::string key = "sk-rule-key-0123456789", pem = std::string(getenv("HOME")) + "/tls.pem";
   ASSERT_EQ(system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
                     "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -days 1 -keyout " +
                     pem + " -out " + pem + " 2>/dev/null")
@@ -781,26 +758,27 @@ TEST_F(morvanectl_test, key_is_sent_only_where_the_rule_allows) {
     const stand_in_service gone("");
     closed = "http://127.0.0.1:" + gone.port();
   }
-  const wide sent = from_utf8(key);
-  const web_reply untrusted =
-      get_with_key("https://127.0.0.1:" + tls.port() + "/v1/models", sent, "", 10000);
-  EXPECT_EQ(untrusted.failure, web_failure::secure_channel);
-  EXPECT_EQ(untrusted.status, 0);
-  EXPECT_EQ(get_with_key(plain.base_url() + "/models", sent, "", 10000).status, 200);
-  EXPECT_EQ(get_with_key(plain.base_url() + "/moved/models", sent, "", 10000).status, 301);
-  EXPECT_EQ(get_with_key(plain.base_url() + "/models", sent, closed, 10000).failure,
-            web_failure::key_withheld);
-  EXPECT_EQ(
-      get_with_key("https://127.0.0.1:" + tls.port() + "/v1/models", sent, closed, 10000).failure,
-      web_failure::proxy_failed);
-  // Trusted where SSL_CERT_FILE names the certificate; through a proxy
-  // that refuses to see the key, inside the tunnel.
-  const std::string over_tls = "https://127.0.0.1:" + tls.port() + "/v1/models";
-  EXPECT_EQ(get_with_key(over_tls, sent, "", 10000, pem).status, 200);
-  EXPECT_EQ(get_with_key(over_tls, sent, "http://127.0.0.1:" + plain.port(), 10000, pem).status,
-            200);
+  const std::string over_tls = "https://127.0.0.1:" + tls.port() + "/v1/models",
+                    proxy = "http://127.0.0.1:" + plain.port();
+  const struct {
+    std::string url, proxy, certificates;  // certificates: as SSL_CERT_FILE names them
+    int status;
+    web_failure failure;
+  } sends[] = {
+      {over_tls, "", "", 0, web_failure::secure_channel},
+      {over_tls, "", pem, 200, web_failure::none},
+      {plain.base_url() + "/moved/models", "", "", 301, web_failure::none},
+      {plain.base_url() + "/models", proxy, "", 0, web_failure::key_withheld},
+      {over_tls, closed, pem, 0, web_failure::proxy_failed},
+      {over_tls, proxy, pem, 200, web_failure::none},
+  };
+  for (const auto& row : sends) {
+    const web_reply reply = get_with_key(row.url, sent, row.proxy, 10000, row.certificates);
+    EXPECT_EQ(reply.status, row.status) << row.url << " through " << row.proxy;
+    EXPECT_EQ(reply.failure, row.failure) << row.url << " through " << row.proxy;
+  }
   EXPECT_EQ(reach_proxy(closed, 10000).failure, web_failure::refused);
-  EXPECT_EQ(reach_proxy("127.0.0.1:" + plain.port(), 10000).failure, web_failure::none);
+  EXPECT_EQ(reach_proxy(proxy, 10000).failure, web_failure::none);
 }
 
 }  // namespace
